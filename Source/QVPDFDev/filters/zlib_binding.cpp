@@ -43,10 +43,8 @@ CompressorHandle CompressorFor(int level) {
   return compressor;
 }
 
-// Inputs up to this size are also given to zlib (see ZCompressBuffer), and so are inputs
-// that shrink to less than an eighth.
+// Inputs up to this size are also given to zlib (see ZCompressBuffer).
 constexpr std::size_t kSmallInput = 4096;
-constexpr std::size_t kRepetitiveRatio = 8;
 
 // zlib at the level index into out; 0 unless the whole stream fits in capacity bytes. The
 // stream is not kept: its state (about 256 KiB) would add to every thread's peak memory.
@@ -65,6 +63,17 @@ std::size_t ZlibCompressInto(const void* input, std::size_t size, int levelIndex
   return code == Z_STREAM_END ? capacity - stream.avail_out : 0;
 }
 
+// Sets the level field of a zlib header to what zlib writes for its level, so that the header
+// keeps telling the level index (best, default, fastest) whichever library compressed: FLEVEL
+// is informative only, and libdeflate's levels fall into other classes.
+void MarkZlibLevel(std::uint8_t* header, int zlibLevel) {
+  if (zlibLevel < 0) zlibLevel = 6;
+  const unsigned flevel = zlibLevel < 2 ? 0 : zlibLevel < 6 ? 1 : zlibLevel == 6 ? 2 : 3;
+  unsigned flg = (flevel << 6) | (header[1] & 0x20u);  // the preset-dictionary bit stays
+  flg += (31 - (header[0] * 256u + flg) % 31) % 31;    // FCHECK: the pair a multiple of 31
+  header[1] = static_cast<std::uint8_t>(flg);
+}
+
 }  // namespace
 
 int ZCompressionLevels(int index) {
@@ -74,19 +83,24 @@ int ZCompressionLevels(int index) {
 }
 
 int DeflateCompressionLevel(int index) {
-  // zlib's levels mapped onto libdeflate's 0..12 scale: 0 stored, 1 fastest, zlib's default 6
-  // to 6, zlib's best 9 to 9. Levels 10 to 12 compress a few percent smaller but their
-  // compressor takes 9 MB against 0.67 MB, which showed in the peak memory of a conversion.
-  // Measured on the corpus's compressed streams: of the 288 streams of the 93 metafiles, 5 come
-  // out larger than zlib made them, by at most 4%: four page contents past 50000 bytes at the
-  // default level and one of 7 KB at level 9. On the streams past 50000 bytes, libdeflate 7
-  // leaves 4 of 7 larger at 1.3 times the time of 6, 8 and 9 leave 2 at 2.3 and 3.3 times, 10
-  // none at 5 times; zlib 6 itself makes them 7% larger in all than libdeflate 6. Without the
-  // cross-check in ZCompressBuffer, 684 small streams of the output check grew by a few bytes.
-  // Deflate alone on the corpus's documents written uncompressed (bench/deflate_bench): zlib 6
-  // 239 ms, 1.402 MB; libdeflate 6 110 ms, 1.315 MB; zlib 9 593 ms, 1.402 MB.
-  static constexpr int kLevels[] = {0, 1, 6, 9};
-  if (index < 0 || index > 3) return 6;
+  // zlib's levels mapped onto libdeflate's 0..12 scale: 0 stored, 1 fastest, zlib's default
+  // (used for streams past 50000 bytes) to 5, zlib's best (the smaller streams) to 6. Measured
+  // on the 93 metafiles of the corpus converted with Flate in one process (least CPU time of
+  // 11 runs, and the whole output):
+  //   zlib 6 and 9                                   305 ms  1,646,904 bytes
+  //   libdeflate 6 and 9, zlib asked as well on
+  //     small and on very repetitive streams          251 ms  1,566,911 bytes
+  //   libdeflate 6 and 6, zlib on small streams       188 ms  1,572,658 bytes
+  //   libdeflate 5 and 6, zlib on small streams       160 ms  1,586,839 bytes
+  //   libdeflate 4 and 6                              141 ms  1,686,943 bytes
+  // Stored, the same conversion takes 101 ms. libdeflate 9 is as slow as zlib 9 on the
+  // repetitive data of page contents and gains under 1 %; 10 to 12 also take a 9 MB
+  // compressor. Of the 290 streams, 16 come out larger than zlib made them at the same index
+  // (10.9 KB in all; 3 by 10 to 28 %, very repetitive data compressed to 2 or 3 KB) while the
+  // output is 5 % smaller than zlib's in all; asking zlib as well on every stream past 4096
+  // bytes would cost most of the gain.
+  static constexpr int kLevels[] = {0, 1, 5, 6};
+  if (index < 0 || index > 3) return 5;
   return kLevels[index];
 }
 
@@ -104,10 +118,10 @@ std::vector<std::uint8_t> ZCompressBuffer(const void* input, std::size_t size, i
   }
   // The bound always fits; nothing written means libdeflate refused the buffer.
   if (produced == 0) throw EZCompressionError("compression failed");
-  // On a few hundred bytes libdeflate's block headers can cost more than zlib's, and on very
-  // repetitive data (flat images) zlib's matching can win; zlib is cheap on both and is only
-  // asked for output smaller than libdeflate's, written over the scratch bytes.
-  if (produced > 1 && (size <= kSmallInput || produced * kRepetitiveRatio < size)) {
+  MarkZlibLevel(scratch.get(), ZCompressionLevels(levelIndex));
+  // On a few hundred bytes libdeflate's block headers can cost more than zlib's; zlib is cheap
+  // there and is only asked for output smaller than libdeflate's.
+  if (produced > 1 && size <= kSmallInput) {
     std::unique_ptr<std::uint8_t[]> other(new std::uint8_t[produced - 1]);
     const std::size_t zlibSize =
         ZlibCompressInto(input, size, levelIndex, other.get(), produced - 1);

@@ -28,8 +28,8 @@ class EZDecompressionError : public EZLibError {
 // zlib level by index: 0 none, 1 fastest, 2 zlib's default, 3 best; other indices the default.
 int ZCompressionLevels(int index);
 
-// The libdeflate level that stands for a zlib level index, as fast or faster and smaller in
-// all (a few large streams come out up to 4 % larger: see the measurements where it is defined).
+// The libdeflate level that stands for a zlib level index: faster, and smaller output in all
+// (a few streams past 4096 bytes come out larger: see the measurements where it is defined).
 int DeflateCompressionLevel(int index);
 
 // Compresses size bytes into one zlib-format stream, in a single call on the whole buffer.
