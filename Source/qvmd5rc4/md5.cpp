@@ -26,6 +26,12 @@ void PutLittleEndian(std::uint32_t value, std::uint8_t* out) {
   for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
+// One step of a round: f is the round's function of b, c and d; i the step, g the word.
+inline void Step(std::uint32_t& a, std::uint32_t b, std::uint32_t f, const std::uint32_t* m, int i,
+                 int g) {
+  a = b + RotateLeft(a + f + kSine[i] + m[g], kShift[i]);
+}
+
 }  // namespace
 
 void MD5Init(TQVMD5Context& context) {
@@ -36,6 +42,9 @@ void MD5Init(TQVMD5Context& context) {
   context.state[3] = 0x10325476;
 }
 
+// The four rounds are separate loops, unrolled, so that each step's function, word and shift
+// are constants and the registers rotate without moves: image digests run through here for
+// every byte of every bitmap.
 void MD5Transform(TQVMD5Context& context, const std::uint8_t block[64]) {
   std::uint32_t m[16];
   for (int i = 0; i < 16; ++i)
@@ -43,27 +52,33 @@ void MD5Transform(TQVMD5Context& context, const std::uint8_t block[64]) {
            std::uint32_t{block[4 * i + 2]} << 16 | std::uint32_t{block[4 * i + 3]} << 24;
   std::uint32_t a = context.state[0], b = context.state[1], c = context.state[2],
                 d = context.state[3];
-  for (int i = 0; i < 64; ++i) {
-    std::uint32_t f;
-    int g;
-    if (i < 16) {
-      f = (b & c) | (~b & d);
-      g = i;
-    } else if (i < 32) {
-      f = (d & b) | (~d & c);
-      g = (5 * i + 1) % 16;
-    } else if (i < 48) {
-      f = b ^ c ^ d;
-      g = (3 * i + 5) % 16;
-    } else {
-      f = c ^ (b | ~d);
-      g = (7 * i) % 16;
-    }
-    const std::uint32_t next = d;
-    d = c;
-    c = b;
-    b = b + RotateLeft(a + f + kSine[i] + m[g], kShift[i]);
-    a = next;
+#pragma GCC unroll 4
+  for (int i = 0; i < 16; i += 4) {
+    Step(a, b, (b & c) | (~b & d), m, i, i);
+    Step(d, a, (a & b) | (~a & c), m, i + 1, i + 1);
+    Step(c, d, (d & a) | (~d & b), m, i + 2, i + 2);
+    Step(b, c, (c & d) | (~c & a), m, i + 3, i + 3);
+  }
+#pragma GCC unroll 4
+  for (int i = 16; i < 32; i += 4) {
+    Step(a, b, (d & b) | (~d & c), m, i, (5 * i + 1) % 16);
+    Step(d, a, (c & a) | (~c & b), m, i + 1, (5 * i + 6) % 16);
+    Step(c, d, (b & d) | (~b & a), m, i + 2, (5 * i + 11) % 16);
+    Step(b, c, (a & c) | (~a & d), m, i + 3, (5 * i + 16) % 16);
+  }
+#pragma GCC unroll 4
+  for (int i = 32; i < 48; i += 4) {
+    Step(a, b, b ^ c ^ d, m, i, (3 * i + 5) % 16);
+    Step(d, a, a ^ b ^ c, m, i + 1, (3 * i + 8) % 16);
+    Step(c, d, d ^ a ^ b, m, i + 2, (3 * i + 11) % 16);
+    Step(b, c, c ^ d ^ a, m, i + 3, (3 * i + 14) % 16);
+  }
+#pragma GCC unroll 4
+  for (int i = 48; i < 64; i += 4) {
+    Step(a, b, c ^ (b | ~d), m, i, (7 * i) % 16);
+    Step(d, a, b ^ (a | ~c), m, i + 1, (7 * i + 7) % 16);
+    Step(c, d, a ^ (d | ~b), m, i + 2, (7 * i + 14) % 16);
+    Step(b, c, d ^ (c | ~a), m, i + 3, (7 * i + 21) % 16);
   }
   context.state[0] += a;
   context.state[1] += b;
