@@ -20,8 +20,13 @@ std::int64_t ClampedToInt64(long double integral) {
 }  // namespace
 
 std::int64_t Round(long double value) {
+  // Both round in the default mode, halves to even. llrintl is one conversion instruction;
+  // nearbyintl also saves and restores the floating-point environment, which showed in
+  // profiles of the page writer, where every coordinate is rounded.
+  constexpr long double kDirectLimit = 4611686018427387904.0L;  // 2^62
+  if (value > -kDirectLimit && value < kDirectLimit) return std::llrintl(value);
   if (!std::isfinite(value)) return ClampedToInt64(value);
-  return ClampedToInt64(std::nearbyintl(value));  // default rounding mode: halves to even
+  return ClampedToInt64(std::nearbyintl(value));
 }
 
 std::int64_t Trunc(long double value) { return ClampedToInt64(std::truncl(value)); }
