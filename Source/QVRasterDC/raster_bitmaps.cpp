@@ -7,7 +7,10 @@
 #include <cstring>
 
 #include "QVGenDC/metafile_player.h"
+#include "QVRasterDC/cairo_library.h"
 #include "QVRasterDC/raster_device.h"
+
+#include "QVRasterDC/cairo_library.h"
 #include "qvplatform/dib_convert.h"
 #include "qvplatform/emf_dib.h"
 
@@ -76,7 +79,7 @@ cairo_surface_t* TQVRasterDevice::DecodeDib(Bytes info, Bytes bits, std::uint32_
   if (width <= 0 || height <= 0) return nullptr;
   const std::size_t rowBytes = (std::size_t(width) * 3 + 3) & ~std::size_t{3};
   const cairo_format_t format = alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24;
-  const int stride = cairo_format_stride_for_width(format, width);
+  const int stride = Cairo().cairo_format_stride_for_width(format, width);
   if (stride <= 0) return nullptr;
   bgrx_.resize(std::size_t(stride) * std::size_t(height));
   // The per-pixel alpha of a 32-bit bitmap lies in the fourth byte of its own rows.
@@ -101,7 +104,7 @@ cairo_surface_t* TQVRasterDevice::DecodeDib(Bytes info, Bytes bits, std::uint32_
       out[x] = a << 24 | r << 16 | g << 8 | b;
     }
   }
-  return cairo_image_surface_create_for_data(bgrx_.data(), format, width, height, stride);
+  return Cairo().cairo_image_surface_create_for_data(bgrx_.data(), format, width, height, stride);
 }
 
 std::int32_t TQVRasterDevice::DrawDIBits(bool hasColorTable, std::int32_t srcX, std::int32_t srcY,
@@ -120,10 +123,11 @@ std::int32_t TQVRasterDevice::DrawDIBits(bool hasColorTable, std::int32_t srcX, 
   PatternBrush pattern;
   pattern.serial = objects.SerialCounter() + 1;
   pattern.pixels = bgrx_;
-  pattern.surface = cairo_image_surface_create_for_data(
-      pattern.pixels.data(), CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(decoded),
-      cairo_image_surface_get_height(decoded), cairo_image_surface_get_stride(decoded));
-  cairo_surface_destroy(decoded);
+  pattern.surface = Cairo().cairo_image_surface_create_for_data(
+      pattern.pixels.data(), CAIRO_FORMAT_RGB24, Cairo().cairo_image_surface_get_width(decoded),
+      Cairo().cairo_image_surface_get_height(decoded),
+      Cairo().cairo_image_surface_get_stride(decoded));
+  Cairo().cairo_surface_destroy(decoded);
   patterns_.push_back(std::move(pattern));
   return static_cast<std::int32_t>(patterns_.size());
 }
@@ -131,12 +135,12 @@ std::int32_t TQVRasterDevice::DrawDIBits(bool hasColorTable, std::int32_t srcX, 
 void TQVRasterDevice::FillLogicalRect(double x, double y, double width, double height,
                                       COLORREF color) {
   const cairo_matrix_t m = LogicalToPixel();
-  cairo_new_path(cr_);
-  cairo_set_matrix(cr_, &m);
-  cairo_rectangle(cr_, x, y, width, height);
-  cairo_identity_matrix(cr_);
+  Cairo().cairo_new_path(cr_);
+  Cairo().cairo_set_matrix(cr_, &m);
+  Cairo().cairo_rectangle(cr_, x, y, width, height);
+  Cairo().cairo_identity_matrix(cr_);
   SetColor(color);
-  cairo_fill(cr_);
+  Cairo().cairo_fill(cr_);
 }
 
 void TQVRasterDevice::FillSolidRect(std::int32_t x, std::int32_t y, std::int32_t width,
@@ -155,11 +159,11 @@ void TQVRasterDevice::SetPixel(std::int32_t x, std::int32_t y, COLORREF color) {
   double px, py;
   PixelPoint(m, x, y, px, py);
   if (!(std::fabs(px) < 1e8 && std::fabs(py) < 1e8)) return;
-  cairo_new_path(cr_);
-  cairo_identity_matrix(cr_);
-  cairo_rectangle(cr_, std::floor(px), std::floor(py), 1, 1);
+  Cairo().cairo_new_path(cr_);
+  Cairo().cairo_identity_matrix(cr_);
+  Cairo().cairo_rectangle(cr_, std::floor(px), std::floor(py), 1, 1);
   SetColor(color);
-  cairo_fill(cr_);
+  Cairo().cairo_fill(cr_);
 }
 
 void TQVRasterDevice::BitBlt(std::int32_t x, std::int32_t y, std::int32_t width,
@@ -183,7 +187,7 @@ void TQVRasterDevice::BitBlt(std::int32_t x, std::int32_t y, std::int32_t width,
     return;
   }
   cairo_matrix_t none;
-  cairo_matrix_init_identity(&none);
+  Cairo().cairo_matrix_init_identity(&none);
   RasterOperation(nullptr, none, x, y, width, height, code);
 }
 
@@ -202,19 +206,21 @@ std::int32_t TQVRasterDevice::StretchDIBits(std::int32_t dstX, std::int32_t dstY
   if (transparentBlit) {
     // Pixels of the transparent colour are left out.
     const std::uint32_t key = PixelOf(transparentColor);
-    const int w = cairo_image_surface_get_width(source), h = cairo_image_surface_get_height(source);
-    const int stride = cairo_image_surface_get_stride(source);
-    cairo_surface_destroy(source);
+    const int w = Cairo().cairo_image_surface_get_width(source),
+              h = Cairo().cairo_image_surface_get_height(source);
+    const int stride = Cairo().cairo_image_surface_get_stride(source);
+    Cairo().cairo_surface_destroy(source);
     for (int y = 0; y < h; ++y) {
       auto* row =
           reinterpret_cast<std::uint32_t*>(bgrx_.data() + std::size_t(stride) * std::size_t(y));
       for (int x = 0; x < w; ++x) row[x] = (row[x] & 0xFFFFFF) == key ? 0 : (row[x] | 0xFF000000u);
     }
-    source = cairo_image_surface_create_for_data(bgrx_.data(), CAIRO_FORMAT_ARGB32, w, h, stride);
+    source = Cairo().cairo_image_surface_create_for_data(bgrx_.data(), CAIRO_FORMAT_ARGB32, w, h,
+                                                         stride);
     rop = 0x00CC0020;
   }
   // Source rows count from the bottom of a bottom-up bitmap; the decoded rows are top-down.
-  const int height = cairo_image_surface_get_height(source);
+  const int height = Cairo().cairo_image_surface_get_height(source);
   const bool topDown =
       bitmapInfo.size() >= 12 &&
       static_cast<std::int32_t>(std::uint32_t(bitmapInfo[8]) | std::uint32_t(bitmapInfo[9]) << 8 |
@@ -229,7 +235,7 @@ std::int32_t TQVRasterDevice::StretchDIBits(std::int32_t dstX, std::int32_t dstY
   Blit(source, srcX, static_cast<std::int32_t>(std::clamp<std::int64_t>(top, INT32_MIN, INT32_MAX)),
        srcWidth, srcHeight, dstX, dstY, dstWidth, dstHeight, rop);
   blendAlpha_ = 1.0;
-  cairo_surface_destroy(source);
+  Cairo().cairo_surface_destroy(source);
   return 0;
 }
 
@@ -237,28 +243,28 @@ void TQVRasterDevice::Blit(cairo_surface_t* source, std::int32_t srcX, std::int3
                            std::int32_t srcWidth, std::int32_t srcHeight, double dstX, double dstY,
                            double dstWidth, double dstHeight, std::uint32_t rop) {
   cairo_matrix_t m = LogicalToPixel();
-  cairo_matrix_translate(&m, dstX, dstY);
-  cairo_matrix_scale(&m, dstWidth / srcWidth, dstHeight / srcHeight);
-  cairo_matrix_translate(&m, -double(srcX), -double(srcY));
+  Cairo().cairo_matrix_translate(&m, dstX, dstY);
+  Cairo().cairo_matrix_scale(&m, dstWidth / srcWidth, dstHeight / srcHeight);
+  Cairo().cairo_matrix_translate(&m, -double(srcX), -double(srcY));
   const double det = m.xx * m.yy - m.xy * m.yx;
   if (!std::isfinite(det) || std::fabs(det) < 1e-12) return;
   if (Rop3Of(rop) != kRopSourceCopy) {
     RasterOperation(source, m, dstX, dstY, dstWidth, dstHeight, Rop3Of(rop));
     return;
   }
-  cairo_new_path(cr_);
-  cairo_set_matrix(cr_, &m);
-  cairo_set_source_surface(cr_, source, 0, 0);
+  Cairo().cairo_new_path(cr_);
+  Cairo().cairo_set_matrix(cr_, &m);
+  Cairo().cairo_set_source_surface(cr_, source, 0, 0);
   // Shrunk bitmaps are smoothed, enlarged ones keep their pixels square.
-  cairo_pattern_set_filter(cairo_get_source(cr_),
-                           std::fabs(det) < 1 ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
-  cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);
-  cairo_rectangle(cr_, srcX, srcY, srcWidth, srcHeight);
-  cairo_identity_matrix(cr_);
-  cairo_save(cr_);
-  cairo_clip(cr_);
-  cairo_paint_with_alpha(cr_, blendAlpha_);
-  cairo_restore(cr_);
+  Cairo().cairo_pattern_set_filter(Cairo().cairo_get_source(cr_),
+                                   std::fabs(det) < 1 ? CAIRO_FILTER_GOOD : CAIRO_FILTER_NEAREST);
+  Cairo().cairo_pattern_set_extend(Cairo().cairo_get_source(cr_), CAIRO_EXTEND_PAD);
+  Cairo().cairo_rectangle(cr_, srcX, srcY, srcWidth, srcHeight);
+  Cairo().cairo_identity_matrix(cr_);
+  Cairo().cairo_save(cr_);
+  Cairo().cairo_clip(cr_);
+  Cairo().cairo_paint_with_alpha(cr_, blendAlpha_);
+  Cairo().cairo_restore(cr_);
 }
 
 void TQVRasterDevice::RasterOperation(cairo_surface_t* source, const cairo_matrix_t& sourceToPixel,
@@ -271,9 +277,9 @@ void TQVRasterDevice::RasterOperation(cairo_surface_t* source, const cairo_matri
   PixelPoint(m, dstX + dstWidth, dstY, xs[1], ys[1]);
   PixelPoint(m, dstX + dstWidth, dstY + dstHeight, xs[2], ys[2]);
   PixelPoint(m, dstX, dstY + dstHeight, xs[3], ys[3]);
-  cairo_identity_matrix(cr_);
+  Cairo().cairo_identity_matrix(cr_);
   double cx1, cy1, cx2, cy2;
-  cairo_clip_extents(cr_, &cx1, &cy1, &cx2, &cy2);
+  Cairo().cairo_clip_extents(cr_, &cx1, &cy1, &cx2, &cy2);
   const double left = std::max({std::min({xs[0], xs[1], xs[2], xs[3]}), cx1, 0.0});
   const double top = std::max({std::min({ys[0], ys[1], ys[2], ys[3]}), cy1, 0.0});
   const double right =
@@ -287,30 +293,30 @@ void TQVRasterDevice::RasterOperation(cairo_surface_t* source, const cairo_matri
   if (bw <= 0 || bh <= 0) return;
 
   // The source (or the bare rectangle) drawn into the scratch pixels marks what is covered.
-  const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, bw);
+  const int stride = Cairo().cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, bw);
   scratch_.assign(std::size_t(stride) * std::size_t(bh), 0);
-  cairo_surface_t* work =
-      cairo_image_surface_create_for_data(scratch_.data(), CAIRO_FORMAT_ARGB32, bw, bh, stride);
-  cairo_t* w = cairo_create(work);
-  cairo_translate(w, -bx, -by);
+  cairo_surface_t* work = Cairo().cairo_image_surface_create_for_data(
+      scratch_.data(), CAIRO_FORMAT_ARGB32, bw, bh, stride);
+  cairo_t* w = Cairo().cairo_create(work);
+  Cairo().cairo_translate(w, -bx, -by);
   if (source) {
-    cairo_transform(w, &sourceToPixel);
-    cairo_set_source_surface(w, source, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(w), CAIRO_FILTER_NEAREST);
-    cairo_rectangle(w, 0, 0, cairo_image_surface_get_width(source),
-                    cairo_image_surface_get_height(source));
+    Cairo().cairo_transform(w, &sourceToPixel);
+    Cairo().cairo_set_source_surface(w, source, 0, 0);
+    Cairo().cairo_pattern_set_filter(Cairo().cairo_get_source(w), CAIRO_FILTER_NEAREST);
+    Cairo().cairo_rectangle(w, 0, 0, Cairo().cairo_image_surface_get_width(source),
+                            Cairo().cairo_image_surface_get_height(source));
   } else {
-    cairo_transform(w, &m);
-    cairo_set_source_rgb(w, 0, 0, 0);  // a missing source reads as black
-    cairo_rectangle(w, dstX, dstY, dstWidth, dstHeight);
+    Cairo().cairo_transform(w, &m);
+    Cairo().cairo_set_source_rgb(w, 0, 0, 0);  // a missing source reads as black
+    Cairo().cairo_rectangle(w, dstX, dstY, dstWidth, dstHeight);
   }
-  cairo_fill(w);
-  cairo_destroy(w);
-  cairo_surface_flush(work);
+  Cairo().cairo_fill(w);
+  Cairo().cairo_destroy(w);
+  Cairo().cairo_surface_flush(work);
 
-  cairo_surface_flush(surface_);
-  const unsigned char* target = cairo_image_surface_get_data(surface_);
-  const int targetStride = cairo_image_surface_get_stride(surface_);
+  Cairo().cairo_surface_flush(surface_);
+  const unsigned char* target = Cairo().cairo_image_surface_get_data(surface_);
+  const int targetStride = Cairo().cairo_image_surface_get_stride(surface_);
   const std::uint32_t pattern = PixelOf(CurrentDCState().brushColor);
   for (int y = 0; y < bh; ++y) {
     auto* row =
@@ -327,12 +333,12 @@ void TQVRasterDevice::RasterOperation(cairo_surface_t* source, const cairo_matri
       row[x] = 0xFF000000u | Rop3(rop3, pattern, s, dest[x] & 0xFFFFFF);
     }
   }
-  cairo_surface_mark_dirty(work);
-  cairo_new_path(cr_);
-  cairo_set_source_surface(cr_, work, bx, by);
-  cairo_paint(cr_);
-  cairo_set_source_rgb(cr_, 0, 0, 0);
-  cairo_surface_destroy(work);
+  Cairo().cairo_surface_mark_dirty(work);
+  Cairo().cairo_new_path(cr_);
+  Cairo().cairo_set_source_surface(cr_, work, bx, by);
+  Cairo().cairo_paint(cr_);
+  Cairo().cairo_set_source_rgb(cr_, 0, 0, 0);
+  Cairo().cairo_surface_destroy(work);
 }
 
 }  // namespace vellora

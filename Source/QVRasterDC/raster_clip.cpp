@@ -6,7 +6,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "QVRasterDC/cairo_library.h"
 #include "QVRasterDC/raster_device.h"
+
+#include "QVRasterDC/cairo_library.h"
 #include "qvplatform/numbers.h"
 
 namespace vellora {
@@ -35,20 +38,20 @@ std::int32_t ReadLong(const std::uint8_t* p) {
 
 cairo_region_t* TQVRasterDevice::SurfaceRegion() const {
   const cairo_rectangle_int_t all{0, 0, surfaceWidth_, surfaceHeight_};
-  return cairo_region_create_rectangle(&all);
+  return Cairo().cairo_region_create_rectangle(&all);
 }
 
 void TQVRasterDevice::ApplyRegionClip(cairo_region_t* region) {
-  cairo_new_path(cr_);
-  cairo_identity_matrix(cr_);
-  const int n = cairo_region_num_rectangles(region);
+  Cairo().cairo_new_path(cr_);
+  Cairo().cairo_identity_matrix(cr_);
+  const int n = Cairo().cairo_region_num_rectangles(region);
   for (int i = 0; i < n; ++i) {
     cairo_rectangle_int_t r;
-    cairo_region_get_rectangle(region, i, &r);
-    cairo_rectangle(cr_, r.x, r.y, r.width, r.height);
+    Cairo().cairo_region_get_rectangle(region, i, &r);
+    Cairo().cairo_rectangle(cr_, r.x, r.y, r.width, r.height);
   }
-  cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
-  cairo_clip(cr_);
+  Cairo().cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
+  Cairo().cairo_clip(cr_);
 }
 
 void TQVRasterDevice::CombineClip(std::int32_t mode, cairo_region_t* shape, bool shapeIsPath) {
@@ -58,18 +61,18 @@ void TQVRasterDevice::CombineClip(std::int32_t mode, cairo_region_t* shape, bool
     // (a path by its bounds).
     if (shapeIsPath) {
       EmitPath(false);
-      cairo_set_fill_rule(
+      Cairo().cairo_set_fill_rule(
           cr_, CurrentDCState().winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
-      cairo_clip(cr_);
+      Cairo().cairo_clip(cr_);
     } else {
       ApplyRegionClip(shape);
     }
     if (current == nullptr) {
-      current = cairo_region_reference(shape);
+      current = Cairo().cairo_region_reference(shape);
     } else {
-      cairo_region_t* narrowed = cairo_region_copy(current);
-      cairo_region_intersect(narrowed, shape);
-      cairo_region_destroy(current);
+      cairo_region_t* narrowed = Cairo().cairo_region_copy(current);
+      Cairo().cairo_region_intersect(narrowed, shape);
+      Cairo().cairo_region_destroy(current);
       current = narrowed;
     }
     return;
@@ -77,43 +80,43 @@ void TQVRasterDevice::CombineClip(std::int32_t mode, cairo_region_t* shape, bool
   if (mode == kRgnDiff && shapeIsPath) {
     // Everything but the path: the surface and the path under the even-odd rule.
     EmitPath(false);
-    cairo_rectangle(cr_, -1, -1, surfaceWidth_ + 2.0, surfaceHeight_ + 2.0);
-    cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
-    cairo_clip(cr_);
+    Cairo().cairo_rectangle(cr_, -1, -1, surfaceWidth_ + 2.0, surfaceHeight_ + 2.0);
+    Cairo().cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
+    Cairo().cairo_clip(cr_);
     return;
   }
   if (mode == kRgnCopy && shapeIsPath) {
-    cairo_reset_clip(cr_);
+    Cairo().cairo_reset_clip(cr_);
     EmitPath(false);
-    cairo_set_fill_rule(
+    Cairo().cairo_set_fill_rule(
         cr_, CurrentDCState().winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
-    cairo_clip(cr_);
-    if (current) cairo_region_destroy(current);
-    current = cairo_region_reference(shape);
+    Cairo().cairo_clip(cr_);
+    if (current) Cairo().cairo_region_destroy(current);
+    current = Cairo().cairo_region_reference(shape);
     return;
   }
   // Union, exclusive or and difference with the clip in force, or a copy, as pixel regions.
   // A path takes part by its bounds here.
   if (shapeIsPath) ++stats_.approximatedClips;
-  cairo_region_t* result = current ? cairo_region_copy(current) : SurfaceRegion();
+  cairo_region_t* result = current ? Cairo().cairo_region_copy(current) : SurfaceRegion();
   switch (mode) {
     case kRgnOr:
-      cairo_region_union(result, shape);
+      Cairo().cairo_region_union(result, shape);
       break;
     case kRgnXor:
-      cairo_region_xor(result, shape);
+      Cairo().cairo_region_xor(result, shape);
       break;
     case kRgnDiff:
-      cairo_region_subtract(result, shape);
+      Cairo().cairo_region_subtract(result, shape);
       break;
     default:  // kRgnCopy
-      cairo_region_destroy(result);
-      result = cairo_region_copy(shape);
+      Cairo().cairo_region_destroy(result);
+      result = Cairo().cairo_region_copy(shape);
       break;
   }
-  cairo_reset_clip(cr_);
+  Cairo().cairo_reset_clip(cr_);
   ApplyRegionClip(result);
-  if (current) cairo_region_destroy(current);
+  if (current) Cairo().cairo_region_destroy(current);
   current = result;
 }
 
@@ -124,14 +127,14 @@ void TQVRasterDevice::SelectClipPath(std::int32_t mode) {
   }
   EmitPath(false);
   double x1, y1, x2, y2;
-  cairo_path_extents(cr_, &x1, &y1, &x2, &y2);
+  Cairo().cairo_path_extents(cr_, &x1, &y1, &x2, &y2);
   const cairo_rectangle_int_t box{
       PixelEdge(std::floor(x1)), PixelEdge(std::floor(y1)),
       std::max(0, PixelEdge(std::ceil(x2)) - PixelEdge(std::floor(x1))),
       std::max(0, PixelEdge(std::ceil(y2)) - PixelEdge(std::floor(y1)))};
-  cairo_region_t* shape = cairo_region_create_rectangle(&box);
+  cairo_region_t* shape = Cairo().cairo_region_create_rectangle(&box);
   CombineClip(mode, shape, true);
-  cairo_region_destroy(shape);
+  Cairo().cairo_region_destroy(shape);
   path_.clear();
 }
 
@@ -139,7 +142,7 @@ void TQVRasterDevice::SelectClipRegion(std::int32_t mode, const RECTL& bounds, s
                                        const RECTL* rects) {
   if (mode < kRgnAnd || mode > kRgnCopy) return;
   const cairo_matrix_t m = LogicalToPixel();
-  cairo_region_t* shape = cairo_region_create();
+  cairo_region_t* shape = Cairo().cairo_region_create();
   const auto add = [&](const RECTL& r, bool fromDevice) {
     double xs[2], ys[2];
     const POINTL corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
@@ -152,7 +155,7 @@ void TQVRasterDevice::SelectClipRegion(std::int32_t mode, const RECTL& bounds, s
     const int top = PixelEdge(std::min(ys[0], ys[1])), bottom = PixelEdge(std::max(ys[0], ys[1]));
     if (right <= left || bottom <= top) return;
     const cairo_rectangle_int_t box{left, top, right - left, bottom - top};
-    cairo_region_union_rectangle(shape, &box);
+    Cairo().cairo_region_union_rectangle(shape, &box);
   };
   if (count > 1 && rects != nullptr) {
     for (std::int32_t i = 0; i < count; ++i) add(rects[i], true);
@@ -173,7 +176,7 @@ void TQVRasterDevice::SelectClipRegion(std::int32_t mode, const RECTL& bounds, s
   } else {
     CombineClip(mode, shape, false);
   }
-  cairo_region_destroy(shape);
+  Cairo().cairo_region_destroy(shape);
 }
 
 void TQVRasterDevice::PaintRegion(Bytes regionData) {
@@ -184,8 +187,8 @@ void TQVRasterDevice::PaintRegion(Bytes regionData) {
   if (!SetBrushSource()) return;
   // The rectangles are in the reference device's pixels.
   const cairo_matrix_t m = LogicalToPixel();
-  cairo_new_path(cr_);
-  cairo_identity_matrix(cr_);
+  Cairo().cairo_new_path(cr_);
+  Cairo().cairo_identity_matrix(cr_);
   for (std::size_t i = 0; i < n; ++i) {
     const std::uint8_t* p = regionData.data() + kRegionHeaderSize + 16 * i;
     double xs[2], ys[2];
@@ -194,11 +197,11 @@ void TQVRasterDevice::PaintRegion(Bytes regionData) {
           dcStack.LogicalFromDevice(POINTL{ReadLong(p + 8 * c), ReadLong(p + 8 * c + 4)});
       PixelPoint(m, logical.x, logical.y, xs[c], ys[c]);
     }
-    cairo_rectangle(cr_, std::min(xs[0], xs[1]), std::min(ys[0], ys[1]), std::fabs(xs[1] - xs[0]),
-                    std::fabs(ys[1] - ys[0]));
+    Cairo().cairo_rectangle(cr_, std::min(xs[0], xs[1]), std::min(ys[0], ys[1]),
+                            std::fabs(xs[1] - xs[0]), std::fabs(ys[1] - ys[0]));
   }
-  cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
-  cairo_fill(cr_);
+  Cairo().cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
+  Cairo().cairo_fill(cr_);
 }
 
 }  // namespace vellora

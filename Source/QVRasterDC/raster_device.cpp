@@ -2,21 +2,14 @@
 // levels (DC levels and the player's clip levels) that carry cairo's state and the clip region.
 #include "QVRasterDC/raster_device.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cmath>
+
+#include "QVRasterDC/cairo_library.h"
 
 namespace vellora {
 
 namespace {
-
-// pixman sets up its tables once, when it is loaded, and never frees them: a library that
-// loads and unloads the engine (with cairo and pixman behind it) would leak them each time.
-// Once loaded, pixman stays.
-__attribute__((constructor)) void KeepPixmanLoaded() {
-  dlopen("libpixman-1.so.0", RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-}
 
 // Saved levels kept at most; deeper saves change nothing and are popped as such.
 constexpr std::size_t kMaxClipLevels = 4096;
@@ -25,33 +18,33 @@ constexpr std::size_t kMaxClipLevels = 4096;
 
 TQVRasterDevice::TQVRasterDevice(cairo_surface_t* surface, double left, double top, double width,
                                  double height)
-    : cr_(cairo_create(surface)),
-      surface_(cairo_surface_reference(surface)),
+    : cr_(Cairo().cairo_create(surface)),
+      surface_(Cairo().cairo_surface_reference(surface)),
       offsetX_(left),
       offsetY_(top),
       width_(width),
       height_(height),
-      surfaceWidth_(cairo_image_surface_get_width(surface)),
-      surfaceHeight_(cairo_image_surface_get_height(surface)) {
+      surfaceWidth_(Cairo().cairo_image_surface_get_width(surface)),
+      surfaceHeight_(Cairo().cairo_image_surface_get_height(surface)) {
   // Clip records are what a picture's own drawing relies on: always played here.
   modes.Include(qvClipRectSupport);
   clipRegions_.push_back(nullptr);
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-  cairo_set_font_options(cr_, options);
-  cairo_font_options_destroy(options);
+  cairo_font_options_t* options = Cairo().cairo_font_options_create();
+  Cairo().cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  Cairo().cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  Cairo().cairo_set_font_options(cr_, options);
+  Cairo().cairo_font_options_destroy(options);
   TQVRasterDevice::Reset();
 }
 
 TQVRasterDevice::~TQVRasterDevice() {
   for (cairo_region_t* r : clipRegions_)
-    if (r) cairo_region_destroy(r);
-  for (PatternBrush& p : patterns_) cairo_surface_destroy(p.surface);
+    if (r) Cairo().cairo_region_destroy(r);
+  for (PatternBrush& p : patterns_) Cairo().cairo_surface_destroy(p.surface);
   for (cairo_surface_t* mask : hatchMasks_)
-    if (mask) cairo_surface_destroy(mask);
-  cairo_destroy(cr_);
-  cairo_surface_destroy(surface_);
+    if (mask) Cairo().cairo_surface_destroy(mask);
+  Cairo().cairo_destroy(cr_);
+  Cairo().cairo_surface_destroy(surface_);
 }
 
 void TQVRasterDevice::Reset() {
@@ -76,7 +69,7 @@ std::int32_t TQVRasterDevice::BeginPicture(std::int32_t width, std::int32_t heig
 
 void TQVRasterDevice::EndPicture(std::int32_t playResult) {
   (void)playResult;
-  cairo_surface_flush(surface_);
+  Cairo().cairo_surface_flush(surface_);
 }
 
 cairo_matrix_t TQVRasterDevice::LogicalToPixel() {
@@ -128,9 +121,9 @@ void TQVRasterDevice::PushClip() {
     ++ignoredSaves_;
     return;
   }
-  cairo_save(cr_);
+  Cairo().cairo_save(cr_);
   cairo_region_t* current = clipRegions_.back();
-  clipRegions_.push_back(current ? cairo_region_reference(current) : nullptr);
+  clipRegions_.push_back(current ? Cairo().cairo_region_reference(current) : nullptr);
 }
 
 void TQVRasterDevice::PopClip() {
@@ -140,9 +133,9 @@ void TQVRasterDevice::PopClip() {
   }
   // The first level is the picture's own and stays.
   if (clipRegions_.size() <= 1) return;
-  if (clipRegions_.back()) cairo_region_destroy(clipRegions_.back());
+  if (clipRegions_.back()) Cairo().cairo_region_destroy(clipRegions_.back());
   clipRegions_.pop_back();
-  cairo_restore(cr_);
+  Cairo().cairo_restore(cr_);
 }
 
 }  // namespace vellora

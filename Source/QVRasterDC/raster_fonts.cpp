@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "QVRasterDC/cairo_library.h"
 #include "qvplatform/device_context.h"
 #include "qvplatform/font_mapper.h"
 #include "qvplatform/font_service.h"
@@ -64,17 +65,17 @@ cairo_font_face_t* MakeCairoFace(const std::shared_ptr<const qvplatform::FontFac
     DestroyOwnedFace(owned);
     return nullptr;
   }
-  cairo_font_face_t* cairoFace = cairo_ft_font_face_create_for_ft_face(owned->face, 0);
-  if (cairo_font_face_set_user_data(cairoFace, &kOwnedFaceKey, owned, DestroyOwnedFace) !=
+  cairo_font_face_t* cairoFace = Cairo().cairo_ft_font_face_create_for_ft_face(owned->face, 0);
+  if (Cairo().cairo_font_face_set_user_data(cairoFace, &kOwnedFaceKey, owned, DestroyOwnedFace) !=
       CAIRO_STATUS_SUCCESS) {
-    cairo_font_face_destroy(cairoFace);
+    Cairo().cairo_font_face_destroy(cairoFace);
     DestroyOwnedFace(owned);
     return nullptr;
   }
   unsigned synthesize = 0;
   if (bold) synthesize |= CAIRO_FT_SYNTHESIZE_BOLD;
   if (italic) synthesize |= CAIRO_FT_SYNTHESIZE_OBLIQUE;
-  if (synthesize != 0) cairo_ft_font_face_set_synthesize(cairoFace, synthesize);
+  if (synthesize != 0) Cairo().cairo_ft_font_face_set_synthesize(cairoFace, synthesize);
   return cairoFace;
 }
 
@@ -90,7 +91,7 @@ TQVRasterFonts::~TQVRasterFonts() {
 }
 
 void TQVRasterFonts::Release(TQVRasterFont& entry) {
-  if (entry.cairoFace) cairo_font_face_destroy(entry.cairoFace);
+  if (entry.cairoFace) Cairo().cairo_font_face_destroy(entry.cairoFace);
   if (entry.handle != 0) qvplatform::DeleteObject(entry.handle);
   entry = TQVRasterFont{};
 }

@@ -4,7 +4,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "QVRasterDC/cairo_library.h"
 #include "QVRasterDC/raster_device.h"
+
+#include "QVRasterDC/cairo_library.h"
 #include "qvplatform/glyph_path.h"
 
 namespace vellora {
@@ -62,8 +65,8 @@ void TQVRasterDevice::PathClose() {
 }
 
 void TQVRasterDevice::EmitPath(bool onPixelCentres) {
-  cairo_new_path(cr_);
-  cairo_identity_matrix(cr_);
+  Cairo().cairo_new_path(cr_);
+  Cairo().cairo_identity_matrix(cr_);
   // A one-pixel line runs through the centres of the pixels its points fall in.
   const auto place = [onPixelCentres](double v) {
     return onPixelCentres ? std::floor(v) + 0.5 : v;
@@ -74,22 +77,22 @@ void TQVRasterDevice::EmitPath(bool onPixelCentres) {
     const TQVRasterPathPoint& p = path_[i];
     switch (p.kind) {
       case TQVRasterPathPoint::kMove:
-        cairo_move_to(cr_, place(p.x), place(p.y));
+        Cairo().cairo_move_to(cr_, place(p.x), place(p.y));
         break;
       case TQVRasterPathPoint::kLine:
-        cairo_line_to(cr_, place(p.x), place(p.y));
+        Cairo().cairo_line_to(cr_, place(p.x), place(p.y));
         break;
       case TQVRasterPathPoint::kCurve:
         if (i + 2 < n) {
           const TQVRasterPathPoint& b = path_[i + 1];
           const TQVRasterPathPoint& c = path_[i + 2];
-          cairo_curve_to(cr_, place(p.x), place(p.y), place(b.x), place(b.y), place(c.x),
-                         place(c.y));
+          Cairo().cairo_curve_to(cr_, place(p.x), place(p.y), place(b.x), place(b.y), place(c.x),
+                                 place(c.y));
           i += 2;
         }
         break;
       case TQVRasterPathPoint::kClose:
-        cairo_close_path(cr_);
+        Cairo().cairo_close_path(cr_);
         break;
     }
     ++i;

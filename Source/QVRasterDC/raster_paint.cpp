@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "QVRasterDC/cairo_library.h"
 #include "QVRasterDC/raster_device.h"
 
 namespace vellora {
@@ -59,8 +60,8 @@ void TQVRasterDevice::SetColor(COLORREF color) {
     const std::uint32_t index = color & 0xFFFF;
     color = palette && index < palette->entries.size() ? palette->entries[index] & 0xFFFFFF : 0;
   }
-  cairo_set_source_rgb(cr_, (color & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0,
-                       ((color >> 16) & 0xFF) / 255.0);
+  Cairo().cairo_set_source_rgb(cr_, (color & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0,
+                               ((color >> 16) & 0xFF) / 255.0);
 }
 
 cairo_surface_t* TQVRasterDevice::PatternOfSelectedBrush() {
@@ -78,22 +79,23 @@ cairo_pattern_t* TQVRasterDevice::HatchPattern(std::uint32_t hatch) {
   static_assert(kHatchStyles <= 6);
   const std::size_t style = std::min<std::uint32_t>(hatch, kHatchStyles - 1);
   if (hatchMasks_[style] == nullptr) {
-    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, kHatchSize, kHatchSize);
-    cairo_surface_flush(mask);
-    unsigned char* data = cairo_image_surface_get_data(mask);
-    const int stride = cairo_image_surface_get_stride(mask);
+    cairo_surface_t* mask =
+        Cairo().cairo_image_surface_create(CAIRO_FORMAT_A8, kHatchSize, kHatchSize);
+    Cairo().cairo_surface_flush(mask);
+    unsigned char* data = Cairo().cairo_image_surface_get_data(mask);
+    const int stride = Cairo().cairo_image_surface_get_stride(mask);
     for (int y = 0; y < kHatchSize; ++y)
       for (int x = 0; x < kHatchSize; ++x)
         data[y * stride + x] = HatchCovers(static_cast<std::uint32_t>(style), x, y) ? 255 : 0;
-    cairo_surface_mark_dirty(mask);
+    Cairo().cairo_surface_mark_dirty(mask);
     hatchMasks_[style] = mask;
   }
-  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(hatchMasks_[style]);
-  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
-  cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+  cairo_pattern_t* pattern = Cairo().cairo_pattern_create_for_surface(hatchMasks_[style]);
+  Cairo().cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+  Cairo().cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
   cairo_matrix_t m;
-  cairo_matrix_init_translate(&m, -offsetX_, -offsetY_);
-  cairo_pattern_set_matrix(pattern, &m);
+  Cairo().cairo_matrix_init_translate(&m, -offsetX_, -offsetY_);
+  Cairo().cairo_pattern_set_matrix(pattern, &m);
   return pattern;
 }
 
@@ -101,9 +103,9 @@ bool TQVRasterDevice::SetBrushSource() {
   const TQVDCStackVar& v = CurrentDCState();
   if (v.brushStyle == kBrushNull) return false;
   if (cairo_surface_t* pattern = PatternOfSelectedBrush()) {
-    cairo_set_source_surface(cr_, pattern, offsetX_, offsetY_);
-    cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_REPEAT);
-    cairo_pattern_set_filter(cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
+    Cairo().cairo_set_source_surface(cr_, pattern, offsetX_, offsetY_);
+    Cairo().cairo_pattern_set_extend(Cairo().cairo_get_source(cr_), CAIRO_EXTEND_REPEAT);
+    Cairo().cairo_pattern_set_filter(Cairo().cairo_get_source(cr_), CAIRO_FILTER_NEAREST);
     return true;
   }
   SetColor(v.brushColor);
@@ -114,24 +116,24 @@ void TQVRasterDevice::FillCurrentPath(bool winding) {
   const TQVDCStackVar& v = CurrentDCState();
   if (v.brushStyle == kBrushNull || path_.empty()) return;
   EmitPath(false);
-  cairo_set_fill_rule(cr_, winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+  Cairo().cairo_set_fill_rule(cr_, winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
   if (v.brushStyle == kBrushHatched && PatternOfSelectedBrush() == nullptr) {
     // The hatch lines in the brush colour, over the background colour when it is opaque.
-    cairo_save(cr_);
-    cairo_clip(cr_);
+    Cairo().cairo_save(cr_);
+    Cairo().cairo_clip(cr_);
     if (v.opaque) {
       SetColor(v.bkColor);
-      cairo_paint(cr_);
+      Cairo().cairo_paint(cr_);
     }
     SetColor(v.brushColor);
     cairo_pattern_t* mask = HatchPattern(v.brushHatch);
-    cairo_mask(cr_, mask);
-    cairo_pattern_destroy(mask);
-    cairo_restore(cr_);
+    Cairo().cairo_mask(cr_, mask);
+    Cairo().cairo_pattern_destroy(mask);
+    Cairo().cairo_restore(cr_);
     return;
   }
   SetBrushSource();
-  cairo_fill(cr_);
+  Cairo().cairo_fill(cr_);
 }
 
 void TQVRasterDevice::StrokeCurrentPath() {
@@ -144,19 +146,19 @@ void TQVRasterDevice::StrokeCurrentPath() {
   const bool cosmetic = v.penWidth == 0 || !(width > 1.0);
   const double lineWidth = cosmetic ? 1.0 : std::min(width, 1.0e6);
   EmitPath(cosmetic);
-  cairo_set_line_width(cr_, lineWidth);
+  Cairo().cairo_set_line_width(cr_, lineWidth);
   if (cosmetic) {
-    cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
-    cairo_set_line_join(cr_, CAIRO_LINE_JOIN_MITER);
+    Cairo().cairo_set_line_cap(cr_, CAIRO_LINE_CAP_BUTT);
+    Cairo().cairo_set_line_join(cr_, CAIRO_LINE_JOIN_MITER);
   } else {
-    cairo_set_line_cap(cr_, v.penCap == kPenCapSquare ? CAIRO_LINE_CAP_SQUARE
-                            : v.penCap == kPenCapFlat ? CAIRO_LINE_CAP_BUTT
-                                                      : CAIRO_LINE_CAP_ROUND);
-    cairo_set_line_join(cr_, v.penJoin == kPenJoinBevel   ? CAIRO_LINE_JOIN_BEVEL
-                             : v.penJoin == kPenJoinMiter ? CAIRO_LINE_JOIN_MITER
-                                                          : CAIRO_LINE_JOIN_ROUND);
+    Cairo().cairo_set_line_cap(cr_, v.penCap == kPenCapSquare ? CAIRO_LINE_CAP_SQUARE
+                                    : v.penCap == kPenCapFlat ? CAIRO_LINE_CAP_BUTT
+                                                              : CAIRO_LINE_CAP_ROUND);
+    Cairo().cairo_set_line_join(cr_, v.penJoin == kPenJoinBevel   ? CAIRO_LINE_JOIN_BEVEL
+                                     : v.penJoin == kPenJoinMiter ? CAIRO_LINE_JOIN_MITER
+                                                                  : CAIRO_LINE_JOIN_ROUND);
   }
-  cairo_set_miter_limit(cr_, std::max(1.0, double(v.miterLimit)));
+  Cairo().cairo_set_miter_limit(cr_, std::max(1.0, double(v.miterLimit)));
 
   const DashPattern* dash = nullptr;
   if (v.penStyle >= 1 && v.penStyle <= 4)
@@ -164,9 +166,9 @@ void TQVRasterDevice::StrokeCurrentPath() {
   else if (v.penStyle == kPenAlternate)
     dash = &kAlternate;
   if (dash == nullptr) {
-    cairo_set_dash(cr_, nullptr, 0, 0);
+    Cairo().cairo_set_dash(cr_, nullptr, 0, 0);
     SetColor(v.penColor);
-    cairo_stroke(cr_);
+    Cairo().cairo_stroke(cr_);
     return;
   }
   double lengths[6];
@@ -174,14 +176,14 @@ void TQVRasterDevice::StrokeCurrentPath() {
   for (int i = 0; i < dash->count; ++i) lengths[i] = dash->lengths[i] * unit;
   if (v.opaque) {
     // The gaps take the background colour.
-    cairo_set_dash(cr_, nullptr, 0, 0);
+    Cairo().cairo_set_dash(cr_, nullptr, 0, 0);
     SetColor(v.bkColor);
-    cairo_stroke_preserve(cr_);
+    Cairo().cairo_stroke_preserve(cr_);
   }
-  cairo_set_dash(cr_, lengths, dash->count, 0);
+  Cairo().cairo_set_dash(cr_, lengths, dash->count, 0);
   SetColor(v.penColor);
-  cairo_stroke(cr_);
-  cairo_set_dash(cr_, nullptr, 0, 0);
+  Cairo().cairo_stroke(cr_);
+  Cairo().cairo_set_dash(cr_, nullptr, 0, 0);
 }
 
 }  // namespace vellora

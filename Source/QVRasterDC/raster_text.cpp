@@ -7,7 +7,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "QVRasterDC/cairo_library.h"
 #include "QVRasterDC/raster_device.h"
+
+#include "QVRasterDC/cairo_library.h"
 #include "qvplatform/codepage.h"
 #include "qvplatform/device_context.h"
 #include "qvplatform/text_measure.h"
@@ -45,13 +48,13 @@ void TQVRasterDevice::DrawTextUnderline(const double* origin, const double* adva
   const double t = std::max(thickness * em, 1.0);
   const double o = -position * em - t / 2;
   const double x0 = origin[0] + down[0] * o, y0 = origin[1] + down[1] * o;
-  cairo_new_path(cr_);
-  cairo_move_to(cr_, x0, y0);
-  cairo_line_to(cr_, x0 + advance[0], y0 + advance[1]);
-  cairo_line_to(cr_, x0 + advance[0] + down[0] * t, y0 + advance[1] + down[1] * t);
-  cairo_line_to(cr_, x0 + down[0] * t, y0 + down[1] * t);
-  cairo_close_path(cr_);
-  cairo_fill(cr_);
+  Cairo().cairo_new_path(cr_);
+  Cairo().cairo_move_to(cr_, x0, y0);
+  Cairo().cairo_line_to(cr_, x0 + advance[0], y0 + advance[1]);
+  Cairo().cairo_line_to(cr_, x0 + advance[0] + down[0] * t, y0 + advance[1] + down[1] * t);
+  Cairo().cairo_line_to(cr_, x0 + down[0] * t, y0 + down[1] * t);
+  Cairo().cairo_close_path(cr_);
+  Cairo().cairo_fill(cr_);
 }
 
 void TQVRasterDevice::ExtTextOut(std::int32_t x, std::int32_t y, std::uint32_t options,
@@ -151,13 +154,13 @@ void TQVRasterDevice::ExtTextOut(std::int32_t x, std::int32_t y, std::uint32_t o
                        kLeastStretch, kMostStretch)
           : 1.0;
   cairo_matrix_t fm;
-  cairo_matrix_init(&fm, ax * em * stretch, ay * em * stretch, dx * em, dy * em, 0, 0);
+  Cairo().cairo_matrix_init(&fm, ax * em * stretch, ay * em * stretch, dx * em, dy * em, 0, 0);
   if (!(std::fabs(fm.xx * fm.yy - fm.xy * fm.yx) > 1e-9)) return;
 
-  cairo_identity_matrix(cr_);
-  cairo_set_font_face(cr_, font->cairoFace);
-  cairo_set_font_matrix(cr_, &fm);
-  cairo_scaled_font_t* scaled = cairo_get_scaled_font(cr_);
+  Cairo().cairo_identity_matrix(cr_);
+  Cairo().cairo_set_font_face(cr_, font->cairoFace);
+  Cairo().cairo_set_font_matrix(cr_, &fm);
+  cairo_scaled_font_t* scaled = Cairo().cairo_get_scaled_font(cr_);
 
   // Pen positions relative to the origin.
   glyphs_.resize(count);
@@ -172,7 +175,7 @@ void TQVRasterDevice::ExtTextOut(std::int32_t x, std::int32_t y, std::uint32_t o
     } else {
       cairo_glyph_t g{glyphIds_[i], 0, 0};
       cairo_text_extents_t e;
-      cairo_scaled_font_glyph_extents(scaled, &g, 1, &e);
+      Cairo().cairo_scaled_font_glyph_extents(scaled, &g, 1, &e);
       penX += e.x_advance;
       penY += e.y_advance;
     }
@@ -202,32 +205,32 @@ void TQVRasterDevice::ExtTextOut(std::int32_t x, std::int32_t y, std::uint32_t o
 
   const bool clipped = (options & qvplatform::ETO_CLIPPED) != 0;
   if (clipped) {
-    cairo_save(cr_);
-    cairo_new_path(cr_);
-    cairo_set_matrix(cr_, &m);
-    cairo_rectangle(cr_, clip.left, clip.top, double(clip.right) - clip.left,
-                    double(clip.bottom) - clip.top);
-    cairo_identity_matrix(cr_);
-    cairo_clip(cr_);
+    Cairo().cairo_save(cr_);
+    Cairo().cairo_new_path(cr_);
+    Cairo().cairo_set_matrix(cr_, &m);
+    Cairo().cairo_rectangle(cr_, clip.left, clip.top, double(clip.right) - clip.left,
+                            double(clip.bottom) - clip.top);
+    Cairo().cairo_identity_matrix(cr_);
+    Cairo().cairo_clip(cr_);
   }
   if (v.opaque && !(options & qvplatform::ETO_OPAQUE)) {
     // The text's cells take the background colour.
     const double up = font->ascent * em, below = font->descent * em;
-    cairo_new_path(cr_);
-    cairo_move_to(cr_, ox - dx * up, oy - dy * up);
-    cairo_line_to(cr_, ox + penX - dx * up, oy + penY - dy * up);
-    cairo_line_to(cr_, ox + penX + dx * below, oy + penY + dy * below);
-    cairo_line_to(cr_, ox + dx * below, oy + dy * below);
-    cairo_close_path(cr_);
+    Cairo().cairo_new_path(cr_);
+    Cairo().cairo_move_to(cr_, ox - dx * up, oy - dy * up);
+    Cairo().cairo_line_to(cr_, ox + penX - dx * up, oy + penY - dy * up);
+    Cairo().cairo_line_to(cr_, ox + penX + dx * below, oy + penY + dy * below);
+    Cairo().cairo_line_to(cr_, ox + dx * below, oy + dy * below);
+    Cairo().cairo_close_path(cr_);
     SetColor(v.bkColor);
-    cairo_fill(cr_);
+    Cairo().cairo_fill(cr_);
   }
   SetColor(v.textColor);
   if (InBracket()) {
     // Inside a path bracket the outlines join the path.
-    cairo_new_path(cr_);
-    cairo_glyph_path(cr_, glyphs_.data(), static_cast<int>(count));
-    cairo_path_t* outline = cairo_copy_path(cr_);
+    Cairo().cairo_new_path(cr_);
+    Cairo().cairo_glyph_path(cr_, glyphs_.data(), static_cast<int>(count));
+    cairo_path_t* outline = Cairo().cairo_copy_path(cr_);
     for (int i = 0; i < outline->num_data; i += outline->data[i].header.length) {
       const cairo_path_data_t* d = &outline->data[i];
       switch (d->header.type) {
@@ -246,18 +249,18 @@ void TQVRasterDevice::ExtTextOut(std::int32_t x, std::int32_t y, std::uint32_t o
           break;
       }
     }
-    cairo_path_destroy(outline);
-    cairo_new_path(cr_);
+    Cairo().cairo_path_destroy(outline);
+    Cairo().cairo_new_path(cr_);
   } else {
     if (em > kLargestCachedEm) {
       // Large glyphs are filled as outlines: a glyph image of that size would cost time and
       // memory out of proportion to the record.
-      cairo_new_path(cr_);
-      cairo_glyph_path(cr_, glyphs_.data(), static_cast<int>(count));
-      cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
-      cairo_fill(cr_);
+      Cairo().cairo_new_path(cr_);
+      Cairo().cairo_glyph_path(cr_, glyphs_.data(), static_cast<int>(count));
+      Cairo().cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
+      Cairo().cairo_fill(cr_);
     } else {
-      cairo_show_glyphs(cr_, glyphs_.data(), static_cast<int>(count));
+      Cairo().cairo_show_glyphs(cr_, glyphs_.data(), static_cast<int>(count));
     }
     const double origin[2] = {ox, oy}, advance[2] = {penX, penY}, down[2] = {dx, dy};
     if (v.font.lfUnderline)
@@ -267,7 +270,7 @@ void TQVRasterDevice::ExtTextOut(std::int32_t x, std::int32_t y, std::uint32_t o
       DrawTextUnderline(origin, advance, down, em, font->strikeoutPosition,
                         font->strikeoutThickness);
   }
-  if (clipped) cairo_restore(cr_);
+  if (clipped) Cairo().cairo_restore(cr_);
 }
 
 }  // namespace vellora

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "QVGenDC/metafile_player.h"
+#include "QVRasterDC/cairo_library.h"
 #include "qvplatform/bitmap_handles.h"
 #include "qvplatform/emf_reader.h"
 #include "qvplatform/numbers.h"
@@ -66,9 +67,9 @@ bool RenderMetafile(const std::uint8_t* bits, std::size_t size, cairo_surface_t*
 
 bool RenderMetafile(const std::uint8_t* bits, std::size_t size, cairo_surface_t* surface,
                     const cairo_rectangle_t& destination, TQVRasterStats* stats) {
-  if (bits == nullptr || surface == nullptr ||
-      cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
-      cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
+  if (bits == nullptr || surface == nullptr || LoadCairo() == nullptr ||
+      Cairo().cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE ||
+      Cairo().cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
     return false;
   if (!(destination.width > 0 && destination.height > 0) || !std::isfinite(destination.x) ||
       !std::isfinite(destination.y) || !std::isfinite(destination.width) ||
@@ -84,16 +85,17 @@ bool RenderMetafile(const std::uint8_t* bits, std::size_t size, cairo_surface_t*
   } catch (const std::exception&) {
     // The records drawn so far stay.
   }
-  cairo_surface_flush(surface);
+  Cairo().cairo_surface_flush(surface);
   if (stats) *stats = device.Stats();
   return ok;
 }
 
 bool CopySurfaceToBitmap(cairo_surface_t* surface, qvplatform::TBitmap& bitmap) {
-  const int width = cairo_image_surface_get_width(surface);
-  const int height = cairo_image_surface_get_height(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  const unsigned char* data = cairo_image_surface_get_data(surface);
+  if (LoadCairo() == nullptr) return false;
+  const int width = Cairo().cairo_image_surface_get_width(surface);
+  const int height = Cairo().cairo_image_surface_get_height(surface);
+  const int stride = Cairo().cairo_image_surface_get_stride(surface);
+  const unsigned char* data = Cairo().cairo_image_surface_get_data(surface);
   const auto pixel = [&](int x, int y) {
     std::uint32_t p;
     std::memcpy(&p, data + std::size_t(stride) * std::size_t(y) + std::size_t(x) * 4, 4);
@@ -145,7 +147,8 @@ bool RenderMetafileToBitmap(const std::uint8_t* bits, std::size_t size, qvplatfo
                             const qvplatform::RECT& destination, qvplatform::COLORREF background,
                             std::int32_t resolution) {
   std::int32_t width = 0, height = 0;
-  if (!MetafilePixelSize(bits, size, resolution, width, height)) return false;
+  if (LoadCairo() == nullptr || !MetafilePixelSize(bits, size, resolution, width, height))
+    return false;
   if (bitmap.Width() <= 0 || bitmap.Height() <= 0) {
     if (!EmptyRect(destination)) {
       width = static_cast<std::int32_t>(std::clamp<std::int64_t>(destination.right, 1, kMaxSide));
@@ -154,19 +157,19 @@ bool RenderMetafileToBitmap(const std::uint8_t* bits, std::size_t size, qvplatfo
     if (!bitmap.SetSize(width, height)) return false;
   }
   cairo_surface_t* surface =
-      cairo_image_surface_create(CAIRO_FORMAT_RGB24, bitmap.Width(), bitmap.Height());
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface);
+      Cairo().cairo_image_surface_create(CAIRO_FORMAT_RGB24, bitmap.Width(), bitmap.Height());
+  if (Cairo().cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    Cairo().cairo_surface_destroy(surface);
     return false;
   }
-  cairo_t* cr = cairo_create(surface);
-  cairo_set_source_rgb(cr, (background & 0xFF) / 255.0, ((background >> 8) & 0xFF) / 255.0,
-                       ((background >> 16) & 0xFF) / 255.0);
-  cairo_paint(cr);
-  cairo_destroy(cr);
+  cairo_t* cr = Cairo().cairo_create(surface);
+  Cairo().cairo_set_source_rgb(cr, (background & 0xFF) / 255.0, ((background >> 8) & 0xFF) / 255.0,
+                               ((background >> 16) & 0xFF) / 255.0);
+  Cairo().cairo_paint(cr);
+  Cairo().cairo_destroy(cr);
   const bool drawn = RenderMetafile(bits, size, surface, destination, resolution);
   const bool copied = drawn && CopySurfaceToBitmap(surface, bitmap);
-  cairo_surface_destroy(surface);
+  Cairo().cairo_surface_destroy(surface);
   return copied;
 }
 

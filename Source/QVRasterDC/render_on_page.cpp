@@ -11,6 +11,7 @@
 
 #include "QVGenDC/device_modes.h"
 #include "QVGenDC/metafile_player.h"
+#include "QVRasterDC/cairo_library.h"
 #include "QVRasterDC/raster_device.h"
 #include "QVRasterDC/render_metafile.h"
 #include "qvplatform/bitmap_handles.h"
@@ -43,8 +44,8 @@ struct ViewMapping {
 };
 
 std::uint32_t* PixelAt(cairo_surface_t* surface, int x, int y) {
-  unsigned char* data = cairo_image_surface_get_data(surface);
-  const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface));
+  unsigned char* data = Cairo().cairo_image_surface_get_data(surface);
+  const auto stride = static_cast<std::size_t>(Cairo().cairo_image_surface_get_stride(surface));
   return reinterpret_cast<std::uint32_t*>(data + stride * static_cast<std::size_t>(y) +
                                           static_cast<std::size_t>(x) * 4);
 }
@@ -66,13 +67,13 @@ cairo_surface_t* UprightSurface(const qvplatform::TBitmap& bitmap, const ViewMap
                             rows.data(), rows.size(), &header, mono, 2,
                             qvplatform::DIB_RGB_COLORS) != height)
     return nullptr;
-  cairo_surface_t* surface =
-      cairo_image_surface_create(CAIRO_FORMAT_RGB24, view.UprightWidth(), view.UprightHeight());
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface);
+  cairo_surface_t* surface = Cairo().cairo_image_surface_create(
+      CAIRO_FORMAT_RGB24, view.UprightWidth(), view.UprightHeight());
+  if (Cairo().cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    Cairo().cairo_surface_destroy(surface);
     return nullptr;
   }
-  cairo_surface_flush(surface);
+  Cairo().cairo_surface_flush(surface);
   for (int y = 0; y < height; ++y) {
     const std::uint8_t* row = rows.data() + stride * static_cast<std::size_t>(y);
     for (int x = 0; x < width; ++x) {
@@ -82,7 +83,7 @@ cairo_surface_t* UprightSurface(const qvplatform::TBitmap& bitmap, const ViewMap
       *PixelAt(surface, ux, uy) = std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
     }
   }
-  cairo_surface_mark_dirty(surface);
+  Cairo().cairo_surface_mark_dirty(surface);
   return surface;
 }
 
@@ -90,20 +91,20 @@ cairo_surface_t* UprightSurface(const qvplatform::TBitmap& bitmap, const ViewMap
 bool CopyBack(cairo_surface_t* upright, const ViewMapping& view, qvplatform::TBitmap& bitmap) {
   if (view.quarterTurns == 0) return CopySurfaceToBitmap(upright, bitmap);
   cairo_surface_t* shown =
-      cairo_image_surface_create(CAIRO_FORMAT_RGB24, view.shownWidth, view.shownHeight);
+      Cairo().cairo_image_surface_create(CAIRO_FORMAT_RGB24, view.shownWidth, view.shownHeight);
   bool copied = false;
-  if (cairo_surface_status(shown) == CAIRO_STATUS_SUCCESS) {
-    cairo_surface_flush(shown);
+  if (Cairo().cairo_surface_status(shown) == CAIRO_STATUS_SUCCESS) {
+    Cairo().cairo_surface_flush(shown);
     for (int y = 0; y < view.shownHeight; ++y)
       for (int x = 0; x < view.shownWidth; ++x) {
         int ux = 0, uy = 0;
         view.ToUpright(x, y, ux, uy);
         *PixelAt(shown, x, y) = *PixelAt(upright, ux, uy);
       }
-    cairo_surface_mark_dirty(shown);
+    Cairo().cairo_surface_mark_dirty(shown);
     copied = CopySurfaceToBitmap(shown, bitmap);
   }
-  cairo_surface_destroy(shown);
+  Cairo().cairo_surface_destroy(shown);
   return copied;
 }
 
@@ -112,8 +113,8 @@ bool CopyBack(cairo_surface_t* upright, const ViewMapping& view, qvplatform::TBi
 bool RenderMetafileOnPage(const std::uint8_t* bits, std::size_t size, const TQVPagePicture& picture,
                           const TQVPageView& page, qvplatform::TBitmap& bitmap) {
   const ViewMapping view{bitmap.Width(), bitmap.Height(), page.quarterTurns & 3};
-  if (bits == nullptr || view.shownWidth <= 0 || view.shownHeight <= 0 || !(page.widthPoints > 0) ||
-      !(page.heightPoints > 0) || !std::isfinite(page.widthPoints) ||
+  if (bits == nullptr || LoadCairo() == nullptr || view.shownWidth <= 0 || view.shownHeight <= 0 ||
+      !(page.widthPoints > 0) || !(page.heightPoints > 0) || !std::isfinite(page.widthPoints) ||
       !std::isfinite(page.heightPoints))
     return false;
   cairo_surface_t* surface = UprightSurface(bitmap, view);
@@ -143,9 +144,9 @@ bool RenderMetafileOnPage(const std::uint8_t* bits, std::size_t size, const TQVP
       // The records drawn so far stay.
     }
   }
-  cairo_surface_flush(surface);
+  Cairo().cairo_surface_flush(surface);
   const bool copied = drawn && CopyBack(surface, view, bitmap);
-  cairo_surface_destroy(surface);
+  Cairo().cairo_surface_destroy(surface);
   return copied;
 }
 
@@ -154,10 +155,11 @@ bool ChangeBitmapDepth(qvplatform::TBitmap& bitmap, bool monochrome) {
   const ViewMapping view{bitmap.Width(), bitmap.Height(), 0};
   if (bitmap.Handle() == 0 || view.shownWidth <= 0 || view.shownHeight <= 0)
     return bitmap.SetMonochrome(monochrome);
+  if (LoadCairo() == nullptr) return false;
   cairo_surface_t* surface = UprightSurface(bitmap, view);
   if (surface == nullptr) return false;
   const bool copied = bitmap.SetMonochrome(monochrome) && CopySurfaceToBitmap(surface, bitmap);
-  cairo_surface_destroy(surface);
+  Cairo().cairo_surface_destroy(surface);
   return copied;
 }
 
