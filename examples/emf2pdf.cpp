@@ -180,8 +180,9 @@ bool DrawsInk(std::uint32_t type) {
   return std::find(std::begin(kTypes), std::end(kTypes), type) != std::end(kTypes);
 }
 
-EmfPlus EmfPlusContent(QvMetafileHandle metafile) {
-  std::vector<std::uint8_t> bytes(QvGetEnhMetaFileBits(metafile, 0, nullptr));
+// bytes is scratch space kept from one input to the next.
+EmfPlus EmfPlusContent(QvMetafileHandle metafile, std::vector<std::uint8_t>& bytes) {
+  bytes.resize(QvGetEnhMetaFileBits(metafile, 0, nullptr));
   bytes.resize(
       QvGetEnhMetaFileBits(metafile, static_cast<std::uint32_t>(bytes.size()), bytes.data()));
   constexpr std::uint32_t kGdiComment = 70;
@@ -208,6 +209,7 @@ struct Input {
 // Loads the inputs that are enhanced metafiles; false when any is not.
 bool LoadInputs(const std::vector<std::string>& names, std::vector<Input>& inputs) {
   bool ok = true;
+  std::vector<std::uint8_t> scratch;
   for (const std::string& name : names) {
     int status = QV_METAFILE_OK;
     const QvMetafileHandle handle = QvGetEnhMetaFile(name.c_str(), &status);
@@ -216,7 +218,7 @@ bool LoadInputs(const std::vector<std::string>& names, std::vector<Input>& input
       ok = false;
       continue;
     }
-    switch (EmfPlusContent(handle)) {
+    switch (EmfPlusContent(handle, scratch)) {
       case EmfPlus::kNone:
         break;
       case EmfPlus::kWithPlainDrawing:

@@ -81,7 +81,7 @@ MetafileLoadResult LoadMetafileFile(const char* fileName) {
   int error = 0;
   const MetafileStatus status = ReadWholeFile(fileName, bytes, error);
   if (status != MetafileStatus::kOk) return FileFailure(status, error);
-  return LoadMetafileBytes(bytes.data(), bytes.size());
+  return LoadMetafileBytes(std::move(bytes));
 }
 
 MetafileLoadResult CopyEnhMetaFileEx(HENHMETAFILE metafile, const char* fileName) {

@@ -76,7 +76,10 @@ const char* MetafileStatusText(MetafileStatus status) {
   return "unknown metafile error";
 }
 
-MetafileLoadResult LoadMetafileBytes(const void* data, std::size_t size) {
+namespace {
+
+// owned, when given, holds the size bytes at data and is taken over by an enhanced metafile.
+MetafileLoadResult LoadBytes(const void* data, std::size_t size, std::vector<BYTE>* owned) {
   if (size == 0 || data == nullptr) return Failed(MetafileStatus::kEmpty);
   if (size > kMaxMetafileBytes) return Failed(MetafileStatus::kTooLarge);
   const auto* bytes = static_cast<const BYTE*>(data);
@@ -97,7 +100,10 @@ MetafileLoadResult LoadMetafileBytes(const void* data, std::size_t size) {
         return Failed(MetafileStatus::kBadHeader);
     }
     auto object = std::make_shared<EnhMetaFileObject>();
-    object->bits.assign(bytes, bytes + size);
+    if (owned != nullptr)
+      object->bits = std::move(*owned);
+    else
+      object->bits.assign(bytes, bytes + size);
     object->header = header;
     return AddObject<EnhMetaFileObject>(HandleKind::kEnhMetaFile, std::move(object));
   }
@@ -106,6 +112,16 @@ MetafileLoadResult LoadMetafileBytes(const void* data, std::size_t size) {
   const MetafileStatus status = metafile::ReadOldStyleMetafile(bytes, size, *object);
   if (status != MetafileStatus::kOk) return Failed(status);
   return AddObject<MetaFileObject>(HandleKind::kMetaFile, std::move(object));
+}
+
+}  // namespace
+
+MetafileLoadResult LoadMetafileBytes(const void* data, std::size_t size) {
+  return LoadBytes(data, size, nullptr);
+}
+
+MetafileLoadResult LoadMetafileBytes(std::vector<BYTE>&& bytes) {
+  return LoadBytes(bytes.data(), bytes.size(), &bytes);
 }
 
 MetafileStatus CheckEnhMetaFile(HANDLE32 handle) {

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "qvplatform/emf_records.h"
 #include "qvplatform/handle_table.h"
@@ -56,6 +57,8 @@ struct MetafileLoadResult {
 // bytes in memory, and gives it a handle of its kind.
 MetafileLoadResult LoadMetafileFile(const char* fileName);
 MetafileLoadResult LoadMetafileBytes(const void* data, std::size_t size);
+// The same, taking over the bytes instead of copying them.
+MetafileLoadResult LoadMetafileBytes(std::vector<BYTE>&& bytes);
 
 // kOk for an enhanced-metafile handle, kOldStyle for an old-style one, else kInvalidHandle.
 MetafileStatus CheckEnhMetaFile(HANDLE32 handle);
