@@ -329,8 +329,10 @@ class TQVGenericPSDevice : public TQVGenericDevice {
   long double DashUnit(bool reduce);
   // The smaller of the logical-to-page matrix's two scales; 1 when it has vanished.
   long double MatrixScale();
-  // One reference-device pixel in logical units for a cosmetic pen (width 0 or 1, not
-  // geometric), else 0; s is MatrixScale().
+  // One pixel of the reference device, as it lands on the page, in logical units; 0 when the
+  // resolution is unknown. s is MatrixScale().
+  long double ReferencePixel(long double s);
+  // ReferencePixel for a cosmetic pen (width 0 or 1, not geometric), else 0.
   long double CosmeticDashMinimum(const TQVDCStackVar& v, long double s);
   // State written after the operators of a path under construction is moved before them.
   void MoveStateBeforePath(std::size_t stateStart);

@@ -242,10 +242,17 @@ void TQVGenericPSDevice::WritePenState(bool stroke, bool fill, TQVPDFDeviceWorkB
   }
   const long double s = MatrixScale();
   const float width = static_cast<float>(v.penWidth);
-  if (level.rewritePen || width != level.penWidth || buffer->Divisor() > 1) {
-    buffer->AddScaledFloat(width);
+  // GDI draws no line of a pen that is not geometric thinner than a pixel of the device it
+  // plays on. Such a pen narrower than one pixel of the reference device, which the picture was
+  // made to be seen on at this size, is drawn one such pixel wide. Width 0 stays the reader's
+  // thinnest line; geometric pens, asked for by their width in logical units, keep it.
+  float drawnWidth = width;
+  if (width > 0 && !v.penGeometric)
+    drawnWidth = std::max(width, static_cast<float>(ReferencePixel(s)));
+  if (level.rewritePen || drawnWidth != level.penWidth || buffer->Divisor() > 1) {
+    buffer->AddScaledFloat(drawnWidth);
     buffer->AddString("w ");
-    level.penWidth = width;
+    level.penWidth = drawnWidth;
   }
   if (pendingPathKind == kPathNone) {
     if (v.penCap != level.penCap || level.rewritePen) {
@@ -296,14 +303,18 @@ long double TQVGenericPSDevice::MatrixScale() {
   return s > 0 && std::isfinite(s) ? s : 1;  // never divide by a vanished scale
 }
 
-long double TQVGenericPSDevice::CosmeticDashMinimum(const TQVDCStackVar& v, long double s) {
-  if (v.penGeometric || v.penWidth > 1) return 0;
-  // A cosmetic pen's pattern is drawn in the reference device's pixels, whatever the logical
-  // units: its unit is never finer than one such pixel as it lands on the page.
+long double TQVGenericPSDevice::ReferencePixel(long double s) {
   const long double resolution = dcStack.naturalResolutionX;
   const long double pixelPoints = 72.0L / resolution * std::fabs(dcStack.extraScaleX);
   const long double pixel = pixelPoints / s;
   return resolution > 0 && std::isfinite(pixel) ? pixel : 0;
+}
+
+long double TQVGenericPSDevice::CosmeticDashMinimum(const TQVDCStackVar& v, long double s) {
+  if (v.penGeometric || v.penWidth > 1) return 0;
+  // A cosmetic pen's pattern is drawn in the reference device's pixels, whatever the logical
+  // units: its unit is never finer than one such pixel as it lands on the page.
+  return ReferencePixel(s);
 }
 
 long double TQVGenericPSDevice::DashUnit(bool reduce) {

@@ -282,6 +282,50 @@ TEST(PDFDeviceMetafile, CosmeticDotsKeepAPixelOnThePage) {
   }
 }
 
+// Logical units a hundred times finer than the reference device's pixels, as in a small
+// picture drawn in fine units: a pen two units wide draws a line one reference pixel (here one
+// point) wide, as GDI draws it on that device. A geometric pen keeps its width, and a pen of
+// width 0 stays the reader's thinnest line.
+TEST(PDFDeviceMetafile, ThinPensDrawAtLeastAReferencePixel) {
+  struct Case {
+    const char* name;
+    bool geometric;
+    std::int32_t width;
+    int minInked, maxInked;  // rows of ink across the line at 8 pixels a point
+  };
+  const Case cases[] = {{"old-style pen, 2 units", false, 2, 7, 10},
+                        {"cosmetic pen, 1 unit", false, 1, 7, 10},
+                        {"geometric pen, 2 units", true, 2, 1, 2},
+                        {"pen of width 0", false, 0, 1, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EmfBuilder b = Picture();
+    b.SetMapMode(8);  // MM_ANISOTROPIC
+    b.SetWindowExt(kWidth * 100, kHeight * 100);
+    b.SetViewportExt(kWidth, kHeight);
+    if (c.geometric)
+      b.ExtCreatePen(1, 0x10000 /* PS_GEOMETRIC */, static_cast<DWORD>(c.width), 0x000000);
+    else
+      b.CreatePen(1, 0 /* PS_SOLID */, c.width, 0x000000);
+    b.SelectObject(1);
+    b.MoveTo(2000, 7500);
+    b.LineTo(18000, 7500);
+    b.Eof();
+    RecordingDevice d;
+    const std::string pdf = PlayAlone(b.Bytes(), d);
+    ASSERT_EQ(QpdfProblems(pdf), "");
+    vellora_test::RenderOptions exact;
+    exact.antialias = false;
+    exact.dpi = 576;
+    const Raster page = vellora_test::RenderPage(pdf, exact);
+    ASSERT_TRUE(page.ok) << page.diagnostics;
+    int inked = 0;
+    for (int y = 8 * 70; y < 8 * 80; ++y) inked += page.Grey(8 * 100, y) < 128;
+    EXPECT_GE(inked, c.minInked);
+    EXPECT_LE(inked, c.maxInked);
+  }
+}
+
 TEST(PDFDeviceMetafile, DataThatIsNoMetafileStillLeavesAValidFile) {
   const std::vector<std::vector<unsigned char>> bad = {{}, {1, 2, 3, 4, 5, 6, 7, 8}};
   for (const auto& bytes : bad) {
