@@ -241,28 +241,41 @@ TEST(PDFDeviceMetafile, SetPixelPaintsTheRecordsColourNotThePens) {
   EXPECT_LT(page.DarkShare(60, 60, kWidth, 95), 0.001);
 }
 
-// Logical units a hundred times finer than the reference device's pixels, as in a picture
-// whose frame is metres wide: a cosmetic dotted pen still shows dots of a pixel or more.
+// A picture whose logical units are a hundred times finer than its reference pixels, as in a
+// picture whose frame is metres wide.
+EmfBuilder FineUnitPicture() {
+  EmfBuilder b = Picture();
+  b.SetMapMode(8);  // MM_ANISOTROPIC
+  b.SetWindowExt(kWidth * 100, kHeight * 100);
+  b.SetViewportExt(kWidth, kHeight);
+  return b;
+}
+
+// Draws a line across the middle of a FineUnitPicture with pen 1, which b has made, and renders
+// the page without anti-aliasing at dpi, so that edges are exact.
+Raster LineAcrossTheMiddle(EmfBuilder& b, int dpi) {
+  b.SelectObject(1);
+  b.MoveTo(2000, 7500);
+  b.LineTo(18000, 7500);
+  b.Eof();
+  RecordingDevice d;
+  const std::string pdf = PlayAlone(b.Bytes(), d);
+  EXPECT_EQ(QpdfProblems(pdf), "");
+  vellora_test::RenderOptions exact;
+  exact.antialias = false;
+  exact.dpi = dpi;
+  return vellora_test::RenderPage(pdf, exact);
+}
+
+// Fine logical units: a cosmetic dotted pen still shows dots of a pixel or more.
 TEST(PDFDeviceMetafile, CosmeticDotsKeepAPixelOnThePage) {
   for (std::int32_t width : {0, 1}) {
     SCOPED_TRACE("pen width " + std::to_string(width));
-    EmfBuilder b = Picture();
-    b.SetMapMode(8);  // MM_ANISOTROPIC
-    b.SetWindowExt(kWidth * 100, kHeight * 100);
-    b.SetViewportExt(kWidth, kHeight);
+    EmfBuilder b = FineUnitPicture();
     b.CreatePen(1, 2 /* PS_DOT */, width, 0x000000);
-    b.SelectObject(1);
-    b.MoveTo(2000, 7500);
-    b.LineTo(18000, 7500);
-    b.Eof();
-    RecordingDevice d;
-    const std::string pdf = PlayAlone(b.Bytes(), d);
-    ASSERT_EQ(QpdfProblems(pdf), "");
     // Without anti-aliasing a line thinner than a pixel is drawn one pixel wide, so the
     // render shows the dash pattern alone.
-    vellora_test::RenderOptions exact;
-    exact.antialias = false;
-    const Raster page = vellora_test::RenderPage(pdf, exact);
+    const Raster page = LineAcrossTheMiddle(b, 72);
     ASSERT_TRUE(page.ok) << page.diagnostics;
     // A pattern along the line: inked pixels with clear gaps between them.
     int inked = 0, gaps = 0;
@@ -282,9 +295,8 @@ TEST(PDFDeviceMetafile, CosmeticDotsKeepAPixelOnThePage) {
   }
 }
 
-// Logical units a hundred times finer than the reference device's pixels, as in a small
-// picture drawn in fine units: a pen two units wide draws a line one reference pixel (here one
-// point) wide, as GDI draws it on that device. A geometric pen keeps its width, and a pen of
+// Fine logical units: a pen two units wide draws a line one reference pixel (here one point)
+// wide, as GDI draws it on that device. A geometric pen keeps its width, and a pen of
 // width 0 stays the reader's thinnest line.
 TEST(PDFDeviceMetafile, ThinPensDrawAtLeastAReferencePixel) {
   struct Case {
@@ -299,25 +311,12 @@ TEST(PDFDeviceMetafile, ThinPensDrawAtLeastAReferencePixel) {
                         {"pen of width 0", false, 0, 1, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EmfBuilder b = Picture();
-    b.SetMapMode(8);  // MM_ANISOTROPIC
-    b.SetWindowExt(kWidth * 100, kHeight * 100);
-    b.SetViewportExt(kWidth, kHeight);
+    EmfBuilder b = FineUnitPicture();
     if (c.geometric)
       b.ExtCreatePen(1, 0x10000 /* PS_GEOMETRIC */, static_cast<DWORD>(c.width), 0x000000);
     else
       b.CreatePen(1, 0 /* PS_SOLID */, c.width, 0x000000);
-    b.SelectObject(1);
-    b.MoveTo(2000, 7500);
-    b.LineTo(18000, 7500);
-    b.Eof();
-    RecordingDevice d;
-    const std::string pdf = PlayAlone(b.Bytes(), d);
-    ASSERT_EQ(QpdfProblems(pdf), "");
-    vellora_test::RenderOptions exact;
-    exact.antialias = false;
-    exact.dpi = 576;
-    const Raster page = vellora_test::RenderPage(pdf, exact);
+    const Raster page = LineAcrossTheMiddle(b, 576);
     ASSERT_TRUE(page.ok) << page.diagnostics;
     int inked = 0;
     for (int y = 8 * 70; y < 8 * 80; ++y) inked += page.Grey(8 * 100, y) < 128;
