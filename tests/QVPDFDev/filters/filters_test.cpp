@@ -236,7 +236,9 @@ Bytes PageContentLike(std::size_t n, unsigned seed) {
   return B(text);
 }
 
-TEST(ZlibBinding, NoLevelComesOutLargerThanZlibAtTheSameLevel) {
+// Page contents, noise, a flat run and nothing, at every level index: none larger than zlib
+// makes it (a few streams of real documents are; see the level mapping's measurements).
+TEST(ZlibBinding, TypicalInputsComeOutNoLargerThanZlibAtTheSameLevel) {
   const Bytes inputs[] = {PageContentLike(40, 1),         PageContentLike(700, 2),
                           PageContentLike(50000, 3),      PageContentLike(400000, 4),
                           RandomBytes(3000, 5, 16),       RandomBytes(200000, 6, 40),
