@@ -9,8 +9,6 @@
 #include "QVGenDC/metafile_player.h"
 #include "QVRasterDC/cairo_library.h"
 #include "QVRasterDC/raster_device.h"
-
-#include "QVRasterDC/cairo_library.h"
 #include "qvplatform/dib_convert.h"
 #include "qvplatform/emf_dib.h"
 

@@ -8,8 +8,6 @@
 
 #include "QVRasterDC/cairo_library.h"
 #include "QVRasterDC/raster_device.h"
-
-#include "QVRasterDC/cairo_library.h"
 #include "qvplatform/numbers.h"
 
 namespace vellora {

@@ -6,8 +6,6 @@
 
 #include "QVRasterDC/cairo_library.h"
 #include "QVRasterDC/raster_device.h"
-
-#include "QVRasterDC/cairo_library.h"
 #include "qvplatform/glyph_path.h"
 
 namespace vellora {

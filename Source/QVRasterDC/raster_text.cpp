@@ -9,8 +9,6 @@
 
 #include "QVRasterDC/cairo_library.h"
 #include "QVRasterDC/raster_device.h"
-
-#include "QVRasterDC/cairo_library.h"
 #include "qvplatform/codepage.h"
 #include "qvplatform/device_context.h"
 #include "qvplatform/text_measure.h"
