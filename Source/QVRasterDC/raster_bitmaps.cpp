@@ -61,7 +61,8 @@ cairo_surface_t* TQVRasterDevice::DecodeDib(Bytes info, Bytes bits, std::uint32_
   qvplatform::DibColorTable table;
   qvplatform::DibView view;
   if (qvplatform::DibViewOf(dib, palette_.data(), static_cast<qvplatform::DWORD>(palette_.size()),
-                            &table, &view) != qvplatform::DibError::kOk) {
+                            &table, &view) != qvplatform::DibError::kOk ||
+      qvplatform::CheckDibBudget(view.format, view.bitsSize) != qvplatform::DibError::kOk) {
     ++stats_.skippedBitmaps;
     return nullptr;
   }
@@ -102,7 +103,17 @@ cairo_surface_t* TQVRasterDevice::DecodeDib(Bytes info, Bytes bits, std::uint32_
       out[x] = a << 24 | r << 16 | g << 8 | b;
     }
   }
-  return Cairo().cairo_image_surface_create_for_data(bgrx_.data(), format, width, height, stride);
+  cairo_surface_t* surface =
+      Cairo().cairo_image_surface_create_for_data(bgrx_.data(), format, width, height, stride);
+  // cairo refuses images past its size limit (32767 pixels a side) with a surface in an error
+  // state, and leaks the pattern it makes for such a surface when it is set as a source: a
+  // bitmap cairo cannot hold draws nothing.
+  if (Cairo().cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    Cairo().cairo_surface_destroy(surface);
+    ++stats_.skippedBitmaps;
+    return nullptr;
+  }
+  return surface;
 }
 
 std::int32_t TQVRasterDevice::DrawDIBits(bool hasColorTable, std::int32_t srcX, std::int32_t srcY,

@@ -24,6 +24,10 @@ constexpr double kDefaultEm = 12;
 // Glyphs up to this em (pixels) are drawn from cairo's glyph images.
 constexpr double kLargestCachedEm = 256;
 constexpr double kLeastStretch = 1.0 / 64, kMostStretch = 64;
+// FreeType refuses sizes past 0xFFFF pixels an em on either axis; cairo then leaves its whole
+// context in an error state, so nothing after such a run would be drawn. Larger text, far
+// beyond any surface, draws nothing instead.
+constexpr double kMostEm = 65535;
 
 // Raw text-alignment flags of the level.
 constexpr std::uint32_t kTaUpdateCp = 1, kTaRight = 2, kTaCenter = 6, kTaBottom = 8,
@@ -144,12 +148,13 @@ void TQVRasterDevice::ExtTextOut(std::int32_t x, std::int32_t y, std::uint32_t o
                            : v.font.lfHeight > 0 ? height / (cell > 0 ? cell : 1)
                                                  : kDefaultEm;
   const double em = emLogical * yUnit;  // pixels
-  if (!(em > 0.01) || !(em < 1.0e5)) return;
-  // Stretched no further than a face can sensibly be (cairo refuses extreme font matrices).
+  if (!(em > 0.01) || !(em < kMostEm)) return;
+  // Stretched no further than a face can sensibly be (cairo refuses extreme font matrices), nor
+  // past the largest em along the baseline.
   const double stretch =
       v.font.lfWidth != 0 && font->averageWidth > 0
           ? std::clamp(std::fabs(double(v.font.lfWidth)) * xUnit / (font->averageWidth * em),
-                       kLeastStretch, kMostStretch)
+                       kLeastStretch, std::min(kMostStretch, kMostEm / em))
           : 1.0;
   cairo_matrix_t fm;
   Cairo().cairo_matrix_init(&fm, ax * em * stretch, ay * em * stretch, dx * em, dy * em, 0, 0);

@@ -201,5 +201,35 @@ TEST(RasterPrimitives, DataThatIsNoMetafileIsRefusedAndDrawsNothing) {
   for (const std::uint32_t px : p.data) EXPECT_EQ(px, 0xFFFFFFu);
 }
 
+// Text and bitmaps beyond what cairo and FreeType can hold (an em past 0xFFFF pixels, an image
+// wider than 32767) draw nothing, and what the picture draws after them still shows: cairo
+// leaves its whole context in an error state once it refuses one.
+TEST(RasterPrimitives, OutsizedTextAndBitmapsLeaveLaterDrawingIntact) {
+  const struct {
+    const char* name;
+    std::function<void(EmfBuilder&)> outsized;
+  } cases[] = {
+      {"text of an 80000-pixel em",
+       [](EmfBuilder& b) {
+         b.CreateFont(3, EmfBuilder::Font(u"Arial", -80000)).SelectObject(3);
+         b.ExtTextOutW(0, 20, u"A", {10});
+       }},
+      {"a bitmap 40000 pixels wide",
+       [](EmfBuilder& b) {
+         b.StretchDIBits({0, 0, kSide, kSide}, TestDib::Filled(40000, 1, 24, 0x80));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Pixels p = Draw([&](EmfBuilder& b) {
+      c.outsized(b);
+      FillAll(b);
+    });
+    ASSERT_TRUE(p.ok);
+    EXPECT_TRUE(p.Dark(5, 5));
+    EXPECT_TRUE(p.Dark(35, 35));
+  }
+}
+
 }  // namespace
 }  // namespace vellora_test
